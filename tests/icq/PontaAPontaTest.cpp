@@ -3,12 +3,11 @@
 // process) on the same simulator; messages both ways, once directly and once
 // through a SOCKS5 proxy (microsocks) started here. All on 127.0.0.1.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -109,7 +108,8 @@ class Programa {
 
 uint16_t PortaDe(const std::string& linha, const std::string& depois) {
   const std::size_t p = linha.find(depois);
-  return p == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(linha.substr(p + depois.size())));
+  return p == std::string::npos ? 0
+                                : static_cast<uint16_t>(std::stoi(linha.substr(p + depois.size())));
 }
 
 class PontaAPontaICQ : public ::testing::Test {
@@ -123,8 +123,8 @@ class PontaAPontaICQ : public ::testing::Test {
       Programa admin({TAZUD_BIN, "--db", db, "--hash-cost", "1", "adduser", "ana", "a"});
       ASSERT_EQ(admin.Fim(), 0);
     }
-    tazud = std::make_unique<Programa>(
-        std::vector<std::string>{TAZUD_BIN, "--listen", "127.0.0.1:0", "--db", db, "--hash-cost", "1"});
+    tazud = std::make_unique<Programa>(std::vector<std::string>{
+        TAZUD_BIN, "--listen", "127.0.0.1:0", "--db", db, "--hash-cost", "1"});
     simulador = std::make_unique<Programa>(std::vector<std::string>{
         TAZU_SIM_ICQ_BIN, "--account", "111111:segredo:Ana", "--account", "222222:senha2:Bia",
         "--buddy", "111111:222222:Bia", "--max-logins", "100"});
@@ -148,9 +148,9 @@ class PontaAPontaICQ : public ::testing::Test {
     std::vector<std::string> ambiente = {"TAZU_SERVIDOR_ICQ=127.0.0.1:" + std::to_string(portaIcq)};
     if (!proxy.empty()) ambiente.push_back("TAZU_PROXY_ICQ=" + proxy);
     auto c = std::make_unique<Programa>(
-        std::vector<std::string>{TAZU_CLI_BIN, "--server", "127.0.0.1:" + std::to_string(portaTazud),
-                                 "--niu", "1000", "--password", "a", "--home",
-                                 (dir / "home").string()},
+        std::vector<std::string>{TAZU_CLI_BIN, "--server",
+                                 "127.0.0.1:" + std::to_string(portaTazud), "--niu", "1000",
+                                 "--password", "a", "--home", (dir / "home").string()},
         ambiente);
     return c;
   }
@@ -183,10 +183,12 @@ class PontaAPontaICQ : public ::testing::Test {
     }
     Bia();
     auto cli = Cli(proxy);
-    ASSERT_TRUE(Esperar([&] { return !cli->Linha({"\"AoConectarComunicador\"", "ICQ"}).empty(); }))
-        << (cli->Ler(), cli->saida.empty() ? "" : cli->saida.back());
     ASSERT_TRUE(Esperar([&] {
-      return !cli->Linha({"\"Identificador\": \"222222\"", "\"Apelido\": \"Bia\"", "\"Status\": 1"}).empty();
+      return !cli->Linha({"\"AoConectarComunicador\"", "ICQ"}).empty();
+    })) << (cli->Ler(), cli->saida.empty() ? "" : cli->saida.back());
+    ASSERT_TRUE(Esperar([&] {
+      return !cli->Linha({"\"Identificador\": \"222222\"", "\"Apelido\": \"Bia\"", "\"Status\": 1"})
+                  .empty();
     })) << "Bia online in the Tazu list";
     cli->Escrever("msg ICQ 222222 oi Bia, tudo bem?");
     EXPECT_TRUE(BiaRecebeu("OnMessageRecv(\"oi Bia, tudo bem?\", 111111)"));
@@ -207,18 +209,22 @@ class PontaAPontaICQ : public ::testing::Test {
   std::vector<std::string> deBia;
 };
 
-TEST_F(PontaAPontaICQ, MensagensNosDoisSentidosDireto) { Conversar({}); }
+TEST_F(PontaAPontaICQ, MensagensNosDoisSentidosDireto) {
+  Conversar({});
+}
 
 TEST_F(PontaAPontaICQ, MensagensNosDoisSentidosPorSocks5) {
   if (!Instalado("microsocks")) GTEST_SKIP() << "microsocks is not installed";
   const uint16_t porta = PortaLivre();
-  ProcessoExterno proxy({"microsocks", "-i", "127.0.0.1", "-p", std::to_string(porta), "-u", "ana",
-                         "-P", "segredo"});
+  ProcessoExterno proxy(
+      {"microsocks", "-i", "127.0.0.1", "-p", std::to_string(porta), "-u", "ana", "-P", "segredo"});
   ASSERT_TRUE(EsperarPorta(porta));
   Conversar("socks5://ana:segredo@127.0.0.1:" + std::to_string(porta));
   // The proxy is really on the way: with a wrong password the ICQ login fails.
   auto cli = Cli("socks5://ana:errada@127.0.0.1:" + std::to_string(porta));
-  EXPECT_TRUE(Esperar([&] { return !cli->Linha({"\"AoReceberErro\"", "\"Numero\": 10"}).empty(); }));
+  EXPECT_TRUE(Esperar([&] {
+    return !cli->Linha({"\"AoReceberErro\"", "\"Numero\": 10"}).empty();
+  }));
   cli->Escrever("quit");
   EXPECT_EQ(cli->Fim(), 0);
 }
